@@ -7,9 +7,10 @@
 // (preferences.png) and the about box (about.png); with --bubble <Id>, the tag bubble of the
 // element of that identifier, the pointer resting on it (bubble.png); with --run and --tables,
 // the run's result tables of the catchments and of the structures in the listing window
-// (bv.png, sor.png); run by hand:
-//   mainwindow_screenshot [--run] [--tables] [--dialogs] [--bubble <Id>] <picture folder>
-//                         [network file]
+// (bv.png, sor.png); with --boxes, each box the window shows meanwhile (box1.png, box2.png, ...),
+// answered "Oui" where it asks, else closed; run by hand:
+//   mainwindow_screenshot [--run] [--tables] [--dialogs] [--boxes] [--bubble <Id>]
+//                         <picture folder> [network file]
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmMain.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,13 +51,14 @@ int Run(int argc, char** argv) {
   arguments.removeFirst();
   if (arguments.isEmpty()) {
     std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--tables] [--dialogs] [--recap] "
-                         "[--bubble <Id>] <picture folder> [network file]\n");
+                         "[--boxes] [--bubble <Id>] <picture folder> [network file]\n");
     return 2;
   }
   const bool run = arguments.removeAll(QStringLiteral("--run")) > 0;
   const bool dialogs = arguments.removeAll(QStringLiteral("--dialogs")) > 0;
   const bool recap = arguments.removeAll(QStringLiteral("--recap")) > 0;
   const bool tables = arguments.removeAll(QStringLiteral("--tables")) > 0;
+  const bool boxes = arguments.removeAll(QStringLiteral("--boxes")) > 0;
   QString bubbleId;
   if (const qsizetype at = arguments.indexOf(QStringLiteral("--bubble")); at >= 0 && at + 1 < arguments.size()) {
     bubbleId = arguments.at(at + 1);
@@ -62,6 +66,18 @@ int Run(int argc, char** argv) {
   }
   if (arguments.isEmpty()) return 2;
   const QString out = arguments.takeFirst();
+  QTimer boxWatch;
+  int boxCount = 0;
+  if (boxes) {
+    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      box->grab().save(out + QStringLiteral("/box%1.png").arg(++boxCount));
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+      else box->close();
+    });
+    boxWatch.start(200);
+  }
   ombreval::mainwindow::frmMain window;
   if (!window.Load(QCoreApplication::applicationDirPath(), QStringLiteral("ombreval"), arguments))
     return 1;

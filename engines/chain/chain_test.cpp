@@ -2840,10 +2840,11 @@ TEST(ChainRunsAtOnce, AHandedDescriptorWithoutTheFoldersLockIsNotRunUnder) {
 
 // In a folder of mode 1777 (sticky bit), where user A ran the chain, user B's
 // runs cannot replace A's error file or log: each is refused before it
-// changes anything, naming the file, its owner and the cause, on standard
-// error and in its refusal (the folder lets B make that file). After A's run
-// is killed while putting its results in place, B's refusal names A's
-// journal: another user's run is in the way. A's files stay as they were.
+// changes anything, naming at once every file in its way (the error file, the
+// log, the results it would meet in turn), their owner and the cause, on
+// standard error and in its refusal (the folder lets B make that file). After
+// A's run is killed while putting its results in place, B's refusal names A's
+// journal first: another user's run is in the way. A's files stay as they were.
 TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChangesAnything) {
   if (::geteuid() != 0) GTEST_SKIP() << "a second user needs the administrator (setpriv)";
   const RunsAtOnce runs;
@@ -2860,13 +2861,23 @@ TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChang
     const auto before = folder_files(dir.path(), "");
     const auto r = run_as(65534, QUAV_EXE, {}, dir.path());
     EXPECT_EQ(r.exit_status, 1);
-    const std::string file = killed ? ".~quav.mise_en_place.partiel" : "quav.err";
-    const std::string said = ") refuse : le fichier " + file +
-                             ", d un calcul de l utilisateur root, ne peut etre remplace\n    cause "
-                             ": le dossier (sticky bit) ne laisse que son proprietaire le "
+    // The killed run's results stand under their names or under the journal's.
+    const std::string files =
+        killed ? ".~quav.mise_en_place.partiel, quav.err, quav.log, "
+                 ".Decennale_Tilleuls.out.~quav.ancien.partiel, "
+                 ".Decennale_Tilleuls.deb.~quav.ancien.partiel, .Decennale_Tilleuls.out.~quav.partiel, "
+                 ".Decennale_Tilleuls.deb.~quav.partiel, Decennale_Tilleuls.ext, "
+                 "Decennale_Tilleuls.sor, Decennale_Tilleuls.res"
+               : "quav.err, quav.log, Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, "
+                 "Decennale_Tilleuls.out, Decennale_Tilleuls.res, Decennale_Tilleuls.sor";
+    const std::string said = ") refuse : les fichiers " + files +
+                             ", d un calcul de l utilisateur root, ne peuvent etre remplaces\n    "
+                             "cause : le dossier (sticky bit) ne laisse que son proprietaire le "
                              "remplacer\n    dossier " +
                              dir.path().string() + "\n";
     EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("faites retirer ces fichiers par leur proprietaire"), std::string::npos)
+        << r.errors;
     if (killed) {
       EXPECT_NE(r.errors.find("ce calcul a ete interrompu pendant la mise en place de ses "
                               "resultats : relancez-le sous cet utilisateur"),
@@ -2937,9 +2948,11 @@ TEST(ChainRunFiles, AFolderTheRunMayNotWriteIn) {
                 std::string::npos)
           << log;
     } else {
-      EXPECT_NE(r.errors.find(") refuse : le fichier quav.err, d un calcul de l utilisateur root, "
-                              "ne peut etre remplace\n    cause : dossier non modifiable par ce "
-                              "calcul : acces refuse\n"),
+      EXPECT_NE(r.errors.find(") refuse : les fichiers quav.err (utilisateur root), "
+                              "Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, "
+                              "Decennale_Tilleuls.out, Decennale_Tilleuls.res, "
+                              "Decennale_Tilleuls.sor, ne peuvent etre remplaces\n    cause : "
+                              "dossier non modifiable par ce calcul : acces refuse\n"),
                 std::string::npos)
           << r.errors;
       EXPECT_TRUE(folder_files(dir.path(), "") == before);
@@ -2957,7 +2970,8 @@ struct LeftByAnotherUser {
   Instant killed;            // A's run killed there (none: run whole)
   bool journal_readable;     // A's journal made readable to all after the kill
   mode_t folder_mode;
-  const char* blocking;      // the file B's run is refused on; nullptr: B's run succeeds
+  const char* blocking;      // the files B's run is refused on, all named at once; nullptr: B's
+                             // run succeeds
   const char* cause;         // the refusal's cause line
 };
 
@@ -2978,9 +2992,14 @@ TEST(ChainRunFiles, AnotherUsersFilesAreLookedAtAsTheRunWillReadAndReplaceThem) 
       {"a result named by a readable journal that B may not read", "quav", "quav", 077, {8, 0},
        true, 0777, "Decennale_Tilleuls.", "acces refuse"},
       {"A's writable error file in a sticky folder", "quav", "quav", 0, {0, 0}, false, 01777,
-       "quav.err", sticky},
+       "quav.err, Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, Decennale_Tilleuls.out, "
+       "Decennale_Tilleuls.res, Decennale_Tilleuls.sor",
+       sticky},
       {"A's routing 0 in a sticky folder, B's runoff", "ruxenta", nullptr, 022, {0, 0}, false,
-       01777, "quav.err", sticky},
+       01777,
+       "quav.err, Decennale_Tilleuls.bv, Decennale_Tilleuls.cmd, Decennale_Tilleuls.hye, "
+       "Decennale_Tilleuls.hys, Decennale_Tilleuls.ops, Decennale_Tilleuls.sc1",
+       sticky},
       {"A's routing 0 in a folder of all, B's runoff", "ruxenta", nullptr, 022, {0, 0}, false,
        0777, nullptr, nullptr},
   };
@@ -3034,21 +3053,26 @@ TEST(ChainRunFiles, AnotherUsersFilesAreLookedAtAsTheRunWillReadAndReplaceThem) 
     EXPECT_EQ(r.exit_status, 1);
     const bool killed = c.killed.renaming != 0 || c.killed.removal != 0;
     const bool read = std::string(c.cause) == "acces refuse";
-    // A result of a name the run chooses: the one said first.
+    // Results of names the run chooses: those it says, none a working name.
     std::string blocking = c.blocking;
     if (blocking.ends_with(".")) {
-      const auto at = r.errors.find(") refuse : le fichier " + blocking);
+      const std::string head = ") refuse : les fichiers ";
+      const auto at = r.errors.find(head + blocking);
       if (at == std::string::npos) {
         ADD_FAILURE() << "no result named: " << r.errors;
         fs::permissions(dir.path(), fs::perms(0755));
         continue;
       }
-      blocking = r.errors.substr(at + 22, r.errors.find(',', at) - at - 22);
-      EXPECT_NE(blocking.find(".~"), 0u);
+      blocking = r.errors.substr(at + head.size(),
+                                 r.errors.find(", d un calcul", at) - at - head.size());
+      EXPECT_EQ(blocking.find(".~"), std::string::npos) << blocking;
     }
-    const std::string said = ") refuse : le fichier " + blocking +
-                             ", d un calcul de l utilisateur root, ne peut etre " +
-                             (read ? "lu" : "remplace") + "\n    cause : " + c.cause +
+    const bool several = blocking.find(", ") != std::string::npos;
+    const std::string said = std::string(") refuse : ") + (several ? "les fichiers " : "le fichier ") +
+                             blocking + ", d un calcul de l utilisateur root, " +
+                             (several ? "ne peuvent etre " : "ne peut etre ") +
+                             (read ? (several ? "lus" : "lu") : (several ? "remplaces" : "remplace")) +
+                             "\n    cause : " + c.cause +
                              "\n    dossier " + dir.path().string() + "\n" +
                              (killed ? "    ce calcul a ete interrompu pendant la mise en place de "
                                        "ses resultats : relancez-le sous cet utilisateur pour qu "

@@ -637,8 +637,9 @@ std::string user_name(uid_t uid) {
 }
 } // namespace
 
-std::optional<EngineRun::Blocked> EngineRun::run_files_blocked() const {
-  if (folder_fd_ < 0) return std::nullopt;
+std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
+  std::vector<Blocked> found;
+  if (folder_fd_ < 0) return found;
   const uid_t user = ::geteuid();
   // What the run must read, replace or remove at its start, each file decided by the rule its
   // writing follows (run_file_access): its run files, the partner's error file for an engine
@@ -678,30 +679,58 @@ std::optional<EngineRun::Blocked> EngineRun::run_files_blocked() const {
     // The journal is looked at as the run reads it: a folder under its name is named by the
     // reading.
     const bool journal = file.use == FileUse::read_and_removed;
-    if (auto found = blocked(file.name, file.use, false)) {
-      if (journal && found->cause == system_cause_plain(EISDIR)) continue;
-      found->journal = journal;
-      return found;
+    if (auto one = blocked(file.name, file.use, false)) {
+      if (journal && one->cause == system_cause_plain(EISDIR)) continue;
+      one->journal = journal;
+      found.push_back(std::move(*one));
     }
   }
   // A killed run's putting in place, undone unless its error file said 0: its results under
   // their names are read (to tell them from other files) and removed, the files it set aside
   // are given their names back, its working files removed.
-  if (verdict_says_success(in_folder(folder_, profile_.program + ".err"))) return std::nullopt;
-  const JournalRead read = read_placing_journal(placing_journal());
-  if (!read.present || read.unreadable != 0 || read.refusal) return std::nullopt;
-  for (const Placing& step : read.entries) {
-    const std::string aside = aside_file_name(step.name, profile_.program);
-    const std::string working = working_file_name(step.name, profile_.program);
-    const bool set_aside = !step.result && run_file_access(folder_fd_, aside, FileUse::read).found;
-    const auto found = step.result ? blocked(step.name, FileUse::read_and_removed, true)
-                       : set_aside ? blocked(aside, FileUse::removed, true)
-                                   : std::nullopt;
-    if (found) return found;
-    if (!step.result && !set_aside) continue;
-    if (auto left = blocked(step.result ? working : step.name, FileUse::removed, true)) return left;
+  const JournalRead read = verdict_says_success(in_folder(folder_, profile_.program + ".err"))
+                               ? JournalRead{}
+                               : read_placing_journal(placing_journal());
+  if (read.present && read.unreadable == 0 && !read.refusal) {
+    for (const Placing& step : read.entries) {
+      const std::string aside = aside_file_name(step.name, profile_.program);
+      const std::string working = working_file_name(step.name, profile_.program);
+      const bool set_aside = !step.result && run_file_access(folder_fd_, aside, FileUse::read).found;
+      const auto undone = step.result ? blocked(step.name, FileUse::read_and_removed, true)
+                          : set_aside ? blocked(aside, FileUse::removed, true)
+                                      : std::nullopt;
+      if (undone) found.push_back(*undone);
+      if (undone || (!step.result && !set_aside)) continue;
+      if (auto left = blocked(step.result ? working : step.name, FileUse::removed, true))
+        found.push_back(std::move(*left));
+    }
   }
-  return std::nullopt;
+  if (found.empty()) return found;
+  // The results the run would meet in turn once those files are gone, whatever their scenario
+  // (the run reads its identifier later): replaced by renaming, as the others (the state file of
+  // a save apart, which a run updates where it stands).
+  std::vector<Blocked> results;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_.empty() ? "." : folder_, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::string ext = it->path().extension().string();
+    upcase(ext, ext.size());
+    const bool result = ext != ".INI" && std::any_of(profile_.result_extensions.begin(),
+                                                     profile_.result_extensions.end(),
+                                                     [&](std::string e) {
+                                                       upcase(e, e.size());
+                                                       return e == ext;
+                                                     });
+    if (!result || std::any_of(found.begin(), found.end(),
+                               [&](const Blocked& b) { return b.file == name; }))
+      continue;
+    if (auto one = blocked(name, FileUse::removed, false)) results.push_back(std::move(*one));
+  }
+  std::sort(results.begin(), results.end(),
+            [](const Blocked& x, const Blocked& y) { return x.file < y.file; });
+  found.insert(found.end(), results.begin(), results.end());
+  return found;
 }
 
 void EngineRun::run_files_open() {
@@ -715,10 +744,11 @@ void EngineRun::run_files_open() {
     // cannot write it refuses, naming the file, its owner and the cause, and leaves the folder
     // as it is (an earlier run's verdict included, which is no verdict of this run's: the front
     // end tells it by its file, which this run did not write).
-    if (const auto blocked = run_files_blocked()) {
-      refuse_saying(messages::run_file_blocked(
-          profile_.program, static_cast<long>(::getpid()), shown_folder(), blocked->file,
-          blocked->owner, blocked->cause, blocked->journal, blocked->read));
+    if (const auto blocked = run_files_blocked(); !blocked.empty()) {
+      std::vector<messages::BlockedFile> files;
+      for (const Blocked& b : blocked) files.push_back({b.file, b.owner, b.cause, b.read});
+      refuse_saying(messages::run_file_blocked(profile_.program, static_cast<long>(::getpid()),
+                                               shown_folder(), files, blocked.front().journal));
     }
     if (folder_lock_.holds()) remove_earlier_refusals();
   }

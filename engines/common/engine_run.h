@@ -350,7 +350,10 @@ private:
   [[noreturn]] void refuse_saying(const std::vector<std::string>& lines);
   // What the run must write at its start and cannot (its error file, its
   // log, the journal of a killed run it must undo): the file, its owner's
-  // name (empty: the run's own user), the cause in words.
+  // name (empty: the run's own user), the cause in words. Where there is
+  // such a file, every one of them follows, and the results of the program
+  // in the folder that the run could not replace either: the refusal names
+  // them all at once.
   struct Blocked {
     std::string file;
     std::string owner;
@@ -358,7 +361,7 @@ private:
     bool journal = false;  // the file is a killed run's journal, or one it names
     bool read = false;     // the run must read it, and may not
   };
-  std::optional<Blocked> run_files_blocked() const;
+  std::vector<Blocked> run_files_blocked() const;
   // Once the folder is the run's: the refusals of runs refused before it
   // took it go ("<program>.refus", unless it names this lock's holder: a
   // run refused by this one), and the working files of the run files that

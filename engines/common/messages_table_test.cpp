@@ -418,6 +418,7 @@ struct Bracketed {
   std::size_t at = 0;
   std::string inside;
   std::string body;  // empty for a call
+  std::size_t body_at = 0;
 };
 
 std::vector<Bracketed> bracketed_names(const std::string& text) {
@@ -447,8 +448,10 @@ std::vector<Bracketed> bracketed_names(const std::string& text) {
         next = text.find_first_not_of(" \n", next + std::strlen(qualifier));
     if (next != std::string::npos && text.compare(next, 2, "->") == 0)
       next = text.find_first_of("{;", next);
-    if (next != std::string::npos && text[next] == '{')
+    if (next != std::string::npos && text[next] == '{') {
       b.body = text.substr(next, expression_end(text, next + 1, false) - next);
+      b.body_at = next;
+    }
     found.push_back(std::move(b));
     at = end;
   }
@@ -554,8 +557,60 @@ TEST(MessagesTable, EveryMessageWrittenBesideItsCheckIsFoundByItsWords) {
       }
       const long line =
           std::count(text.begin(), text.begin() + static_cast<long>(call.at), '\n') + 1;
-      written.push_back({sources[f].first + ":" + std::to_string(line), literals,
-                         !message_writers.contains(call.name)});
+      const std::string place = sources[f].first + ":" + std::to_string(line);
+      written.push_back({place, literals, !message_writers.contains(call.name)});
+      // A function of the engines that words the text ("overrun_message(...)"): each of its
+      // texts is a message.
+      for (const Bracketed& part : bracketed_names(call.inside)) {
+        if (!part.body.empty() || writers.contains(part.name)) continue;
+        for (const auto& names : definitions)
+          for (const Bracketed& d : names) {
+            if (d.name != part.name || d.body.empty()) continue;
+            for (const std::string& l : literals_of(d.body))
+              if (words_in(words_of(l)).size() >= 3)
+                written.push_back({place + " (" + part.name + ")", {l},
+                                   !message_writers.contains(call.name)});
+          }
+      }
+      // A name among the parts of the text ("... : " + fault) stands for each text the function
+      // around the call gives it ("fault = \"temps non croissants\";"): each is a message.
+      const Bracketed* around = nullptr;
+      for (const Bracketed& d : definitions[f])
+        if (!d.body.empty() && d.body_at < call.at && call.at < d.body_at + d.body.size() &&
+            (around == nullptr || d.body.size() < around->body.size()))
+          around = &d;
+      if (around == nullptr || name.empty() || std::all_of(name.begin(), name.end(), is_name_char))
+        continue;
+      std::set<std::string> parts;
+      for (std::size_t k = 0; k < call.inside.size(); ++k) {
+        const char c = call.inside[k];
+        if (c == '"') {
+          k = call.inside.find('"', k + 1);
+          if (k == std::string::npos) break;
+          continue;
+        }
+        if (!is_name_char(c) || (k > 0 && is_name_char(call.inside[k - 1]))) continue;
+        const std::size_t end = name_end(call.inside, k);
+        const std::size_t after = call.inside.find_first_not_of(' ', end);
+        const bool member = k > 0 && (call.inside[k - 1] == '.' || call.inside[k - 1] == ':' ||
+                                      call.inside[k - 1] == '>');
+        if (!member && (after == std::string::npos || call.inside[after] != '('))
+          parts.insert(call.inside.substr(k, end - k));
+        k = end;
+      }
+      const std::string& body = around->body;
+      for (const std::string& part : parts)
+        for (std::size_t d = body.find(part); d != std::string::npos; d = body.find(part, d + 1)) {
+          if ((d > 0 && is_name_char(body[d - 1])) || is_name_char(body[name_end(body, d)]))
+            continue;
+          const std::size_t eq = body.find_first_not_of(' ', d + part.size());
+          if (eq == std::string::npos || body[eq] != '=' || body[eq + 1] == '=') continue;
+          std::vector<std::string> given =
+              literals_of(body.substr(eq + 1, body.find(';', eq) - eq - 1));
+          if (!given.empty())
+            written.push_back({place + " (" + part + ")", std::move(given),
+                               !message_writers.contains(call.name)});
+        }
     }
   }
   // A message written alike at two places is one message: only what
@@ -640,6 +695,141 @@ TEST(MessagesTable, EveryBoxOfTheWindowsIsFoundByItsWords) {
     }
   }
   EXPECT_GT(boxes, 150);
+}
+
+// The arguments of a call or a parameter list, each as it stands.
+std::vector<std::string> arguments_of(const std::string& inside) {
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at <= inside.size();) {
+    const std::size_t end = expression_end(inside, at, true);
+    found.push_back(squeeze(inside.substr(at, end - at)));
+    at = end + 1;
+  }
+  return found;
+}
+
+// The words of a text that a message is found by: its longest literal of 8
+// characters or more that holds `fewest` words at least, taken as a family's
+// words are; empty when there is none.
+std::string own_words(const std::vector<std::string>& literals, std::size_t fewest) {
+  std::string own;
+  for (const auto& l : literals)
+    if (squeeze(l).size() >= 8 && squeeze(l).size() > own.size() &&
+        words_in(words_of(l)).size() >= fewest)
+      own = squeeze(l);
+  return own.empty() ? own : words_of(own);
+}
+
+// A box whose text a function of the front end is handed and shows as it
+// stands ("AskConfirmation(ctx, question, title)" showing `question`), at any
+// depth: its words are those of the text its caller hands it. A text of fewer
+// than three words handed so names a thing (a title, a command), not the box.
+TEST(MessagesTable, EveryBoxWordedByItsCallerIsFoundByItsWords) {
+  const auto sources = front_end_sources();
+  const MessageCells table = table_cells();
+  const std::set<std::string> port = {"information", "exclamation", "plain", "messageBox",
+                                      "askYesNoDefaultNo"};
+  // The functions that show a text they are handed, and which of their parameters it is.
+  std::map<std::string, std::size_t> shows;
+  std::vector<std::vector<Bracketed>> definitions;
+  for (const auto& source : sources) definitions.push_back(bracketed_names(source.second));
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& names : definitions)
+      for (const Bracketed& d : names) {
+        if (d.body.empty() || port.contains(d.name) || shows.contains(d.name) ||
+            d.inside.find("QString") == std::string::npos)
+          continue;
+        const std::vector<std::string> parameters = arguments_of(d.inside);
+        for (const Bracketed& call : bracketed_names(d.body)) {
+          if (!call.body.empty()) continue;
+          const auto handed = shows.find(call.name);
+          if (!port.contains(call.name) && handed == shows.end()) continue;
+          const std::vector<std::string> given = arguments_of(call.inside);
+          const std::size_t text = handed == shows.end() ? 0 : handed->second;
+          if (text >= given.size()) continue;
+          for (std::size_t k = 0; k < parameters.size(); ++k) {
+            const std::string& p = parameters[k];
+            const std::size_t name = p.find_last_of(" &*");
+            if (given[text] == (name == std::string::npos ? p : p.substr(name + 1))) {
+              shows[d.name] = k;
+              more = true;
+            }
+          }
+        }
+      }
+  }
+  ASSERT_TRUE(shows.contains("AskConfirmation"));
+  for (std::size_t f = 0; f < sources.size(); ++f) {
+    const auto& [path, text] = sources[f];
+    for (const Bracketed& call : definitions[f]) {
+      const auto handed = shows.find(call.name);
+      if (!call.body.empty() || handed == shows.end()) continue;
+      const std::vector<std::string> given = arguments_of(call.inside);
+      if (handed->second >= given.size()) continue;
+      const std::string words = own_words(literals_of(given[handed->second]), 3);
+      if (words.empty()) continue;
+      const long line = std::count(text.begin(), text.begin() + static_cast<long>(call.at), '\n') + 1;
+      EXPECT_TRUE(found_in(table, words_in(words)))
+          << "docs/messages.md does not name the box shown by " << call.name << " at " << path
+          << ":" << line << " by its words \"" << words << "\"";
+    }
+  }
+}
+
+// A failure the front end raises ("throw core::OmbrevalError(...)", or a
+// function that raises the text it is handed, as SaveFailure) reaches the user
+// in a box: the command's error report, or the window's own box naming it.
+// Its words are the longest literal of its arguments of two words or more (a
+// single word names a value or a tag).
+TEST(MessagesTable, EveryFailureTheWindowsRaiseIsFoundByItsWords) {
+  const auto sources = front_end_sources();
+  const MessageCells table = table_cells();
+  std::vector<std::vector<Bracketed>> definitions;
+  for (const auto& source : sources) definitions.push_back(bracketed_names(source.second));
+  const auto thrown = [](const std::string& text) {
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (std::size_t at = text.find("throw "); at != std::string::npos;
+         at = text.find("throw ", at + 1)) {
+      if (at > 0 && is_name_char(text[at - 1])) continue;
+      const std::size_t open = text.find_first_of("(;", at);
+      if (open == std::string::npos || text[open] != '(') continue;
+      found.emplace_back(at, text.substr(open + 1, expression_end(text, open + 1, false) - open - 1));
+    }
+    return found;
+  };
+  // The functions that raise a text they are handed; a call is taken for one unless its own
+  // file defines a function of that name that raises nothing it is handed (another class's).
+  std::set<std::string> raisers;
+  std::vector<std::set<std::string>> others(sources.size());
+  for (std::size_t f = 0; f < sources.size(); ++f)
+    for (const Bracketed& d : definitions[f]) {
+      if (d.body.empty()) continue;
+      bool raises = false;
+      for (const auto& [at, raised] : thrown(d.body))
+        for (const auto& parameter : text_parameters(d.inside))
+          raises = raises || names_word(raised, parameter);
+      (raises ? raisers : others[f]).insert(d.name);
+    }
+  ASSERT_TRUE(raisers.contains("SaveFailure"));
+  int failures = 0;
+  for (std::size_t f = 0; f < sources.size(); ++f) {
+    const auto& [path, text] = sources[f];
+    auto sites = thrown(text);
+    for (const Bracketed& call : definitions[f])
+      if (call.body.empty() && raisers.contains(call.name) && !others[f].contains(call.name))
+        sites.emplace_back(call.at, call.inside);
+    for (const auto& [at, raised] : sites) {
+      const std::string words = own_words(literals_of(raised), 2);
+      if (words.empty()) continue;
+      ++failures;
+      const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+      EXPECT_TRUE(found_in(table, words_in(words)))
+          << "docs/messages.md does not name the failure raised at " << path << ":" << line
+          << " by its words \"" << words << "\"";
+    }
+  }
+  EXPECT_GT(failures, 100);
 }
 
 // Every row of a table of messages opens with an anchor of its own

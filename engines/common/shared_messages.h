@@ -252,32 +252,69 @@ inline std::vector<std::string> run_folder_lock_refused(std::string_view program
           "levee"};
 }
 
+// A file a run must read, replace or remove at its start and may not: its
+// name, its owner (a user's name, empty when it is the run's own user), the
+// cause in words, and whether the run must read it.
+struct BlockedFile {
+  std::string name;
+  std::string owner;
+  std::string cause;
+  bool read = false;
+};
+
 // A run that cannot write what it must at its start (its error file, its log,
 // or the journal of a run killed while putting its results in place, which it
-// must undo): refused before it changes anything. `file` is named with its
-// owner (`owner`: a user's name, empty when it is the run's own user) and the
-// cause; `journal`: the file is that journal, or a file it names; `read`: the
-// run must read the file and may not.
+// must undo): refused before it changes anything. `files` names each such
+// file, then the results the run could not replace either, all at once: their
+// owner when they share one, else each its own, the first one's cause, and the
+// cause of any other after its name where it differs; `journal`: the first is
+// that journal, or a file it names.
 inline std::vector<std::string> run_file_blocked(std::string_view program, long pid,
-                                                 std::string_view folder, std::string_view file,
-                                                 std::string_view owner, std::string_view cause,
-                                                 bool journal, bool read = false) {
-  const std::string whose =
-      owner.empty() ? std::string() : ", d un calcul de l utilisateur " + std::string(owner);
+                                                 std::string_view folder,
+                                                 const std::vector<BlockedFile>& files,
+                                                 bool journal) {
+  const BlockedFile none;
+  const BlockedFile& first = files.empty() ? none : files.front();
+  const bool several = files.size() > 1;
+  bool one_owner = true;
+  bool others = false;
+  bool reads = false;
+  bool replaces = false;
+  for (const auto& f : files) {
+    one_owner = one_owner && f.owner == first.owner;
+    others = others || !f.owner.empty();
+    (f.read ? reads : replaces) = true;
+  }
+  std::string names;
+  for (const auto& f : files) {
+    if (!names.empty()) names += ", ";
+    names += f.name;
+    if (!one_owner && !f.owner.empty()) names += " (utilisateur " + f.owner + ")";
+    if (f.cause != first.cause) names += " (" + f.cause + ")";
+  }
+  const std::string whose = !one_owner || first.owner.empty()
+                                ? std::string()
+                                : ", d un calcul de l utilisateur " + first.owner;
+  const std::string cannot =
+      several ? (reads && replaces ? ", ne peuvent etre lus ou remplaces"
+                 : reads           ? ", ne peuvent etre lus"
+                                   : ", ne peuvent etre remplaces")
+              : (reads ? ", ne peut etre lu" : ", ne peut etre remplace");
   std::vector<std::string> lines{
-      " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
-          ") refuse : le fichier " + std::string(file) + whose +
-          (read ? ", ne peut etre lu" : ", ne peut etre remplace"),
-      "    cause : " + std::string(cause), "    dossier " + std::string(folder)};
+      " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) + ") refuse : " +
+          (several ? "les fichiers " : "le fichier ") + names + whose + cannot,
+      "    cause : " + first.cause, "    dossier " + std::string(folder)};
   if (journal)
     lines.emplace_back("    ce calcul a ete interrompu pendant la mise en place de ses resultats "
                        ": relancez-le" +
-                       std::string(owner.empty() ? "" : " sous cet utilisateur") +
+                       std::string(first.owner.empty() ? "" : " sous cet utilisateur") +
                        " pour qu il les remette en ordre");
   lines.emplace_back(
       "    aucun fichier du dossier n a ete change : " +
-      std::string(owner.empty() ? "rendez ce fichier modifiable"
-                                : "faites retirer ce fichier par son proprietaire") +
+      std::string(!others    ? (several ? "rendez ces fichiers modifiables"
+                                        : "rendez ce fichier modifiable")
+                  : several ? "faites retirer ces fichiers par leur proprietaire"
+                            : "faites retirer ce fichier par son proprietaire") +
       ", ou calculez dans un dossier a vous");
   return lines;
 }

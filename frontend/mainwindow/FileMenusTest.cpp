@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,12 +36,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <pwd.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -791,6 +798,25 @@ class SaveMenusTest : public ::testing::Test {
     const auto boxes = port.boxes();
     return boxes.empty() ? QString() : boxes.back().text;
   }
+  // A second window, answered by its own port, opens the network; both windows show.
+  void OpenInAnotherWindow(frmMain& other, ui::ScriptedUserInterface& otherPort) {
+    other.Context().setUi(otherPort);
+    ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
+    QMenu* file = other.Menu("mnuFile");
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    otherPort.textAnswers.push_back(network);
+    other.MenuAction("mnuFile_Open")->trigger();
+    ASSERT_EQ(other.Context().networkFile, network);
+    window.show();
+    other.show();
+  }
+  // The time of a file's last write set to `when`.
+  static void SetWritten(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+  }
 
   QTemporaryDir dir;
   QString folder;
@@ -885,6 +911,7 @@ TEST_F(SaveMenusTest, AProtectedFileAsksAndALinkIsKept) {
   ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
   partial.write("{\"format\"");
   partial.close();
+  SetWritten(killed, QFileInfo(real).lastModified().addSecs(-3600));  // killed before its save
   port.clear();
   port.textAnswers.push_back(link);
   Choose("mnuFile_SaveAs");
@@ -913,6 +940,7 @@ TEST_F(SaveMenusTest, ASaveKeepsTheUsersHiddenFilesBesideTheNetwork) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("{\"format\"");
   }
+  SetWritten(killed, QFileInfo(network).lastModified().addSecs(-3600));  // killed before its save
   const QByteArray old = Bytes(network);
   Choose("mnuFile_Save");
   EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
@@ -1103,22 +1131,225 @@ TEST_F(SaveMenusTest, AnotherUsersFileTheUserMayWriteIsSavedWhereItStands) {
   }
 }
 
+// Draws nodes "first", "Nod_2" ... up to `nodes`, and a collector.
+void Nodes(canvas::Canvas& c, const char* first, int nodes) {
+  std::vector<canvas::Handle> handles;
+  for (int k = 1; k <= nodes; ++k) {
+    const std::int32_t x = 1000 + 400 * k;
+    handles.push_back(c.AddPrimitive(canvas::ObjectType::Ellipse, {x, 1000, x + 200, 1200}));
+    c.SetTag("Id", k == 1 ? std::string(first) : "Nod_" + std::to_string(k));
+    c.SetTag("iName", "99");
+  }
+  c.AddConnector(handles[0], handles[1]);
+  c.SetTag("iName", "5");
+}
+
+// Runs `save` in a child process acting as `user`, and kills it (SIGKILL) as it enters its
+// `step`-th system call that changes a file (an opening, a write, a reservation of room, a cut, a
+// flush, a change of mode, a renaming, a removal), before that call does anything. True when the
+// save was killed there, false when it ended before.
+bool KilledAtStep(uid_t user, int step, const std::function<void()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setegid(static_cast<gid_t>(user)) != 0 || ::seteuid(user) != 0) ::_exit(2);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    try {
+      save();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  static const std::set<long> kChanging = {
+      SYS_open,      SYS_openat,   SYS_creat,  SYS_write,     SYS_pwrite64, SYS_writev,
+      SYS_pwritev,   SYS_fallocate, SYS_ftruncate, SYS_truncate, SYS_fsync, SYS_fdatasync,
+      SYS_fchmod,    SYS_fchown,   SYS_rename, SYS_renameat,  SYS_renameat2, SYS_unlink,
+      SYS_unlinkat, SYS_linkat};
+  int met = 0;
+  int signal = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+    signal = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+      return false;
+    }
+    if (WIFSIGNALED(status)) {
+      ADD_FAILURE() << "the save ended by signal " << WTERMSIG(status);
+      return false;
+    }
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);  // the child's own signal, handed on
+      continue;
+    }
+    __ptrace_syscall_info info {};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) continue;
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY ||
+        !kChanging.contains(static_cast<long>(info.entry.nr)) || ++met < step) {
+      continue;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return true;
+  }
+}
+
+// A save killed at each of its steps, in a shared folder with the sticky bit (mode 1777), the
+// network another user's file that this user may write: the save, acting as "nobody", writes a
+// whole copy beside it, then the file in place. Whatever the step, "Ouvrir" gives the drawing the
+// file held or the one saved, or says the file is refused and names the copy, which holds the
+// one saved and opens on "Oui"; its save puts it in the file's place and the copy goes. A copy
+// newer than the file stays through a save; the next one leaves nothing beside the network,
+// which keeps its owner and mode.
+TEST_F(SaveMenusTest, ASaveKilledAtAnyStepLeavesTheDrawingToTheNextOpening) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+  }
+  constexpr uid_t kNobody = 65534;
+  window.show();
+  QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/partage-XXXXXX"));
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(::chmod(shared.path().toLocal8Bit().constData(), 01777), 0);
+  const QString file = shared.path() + QStringLiteral("/Tilleuls.mtf");
+  // The drawing the file holds is the longer: a write in place that is not cut leaves its tail.
+  canvas::Canvas held;
+  Nodes(held, "Nod_Ancien", 30);
+  canvas::Canvas saved;
+  Nodes(saved, "Nod_Nouveau", 2);
+  const QByteArray old = QByteArray::fromStdString(canvas::SerializeDrawing(held));
+  const QByteArray written = QByteArray::fromStdString(canvas::SerializeDrawing(saved));
+  const auto entries = [&] {
+    return QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  const auto holds = [&](const char* id) {
+    return window.MDraw1().FindFirstByTag("Id", id) != canvas::kNoObject;
+  };
+  int refused = 0;
+  bool ended = false;
+  for (int step = 1; !ended && step < 100; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    for (const QString& name : entries()) QFile::remove(shared.path() + QLatin1Char('/') + name);
+    canvas::WriteDrawingFile(held, Fs(file));
+    ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), 0666), 0);
+    ASSERT_EQ(::chown(file.toLocal8Bit().constData(), 1, 1), 0);  // the other user's
+    ended = !KilledAtStep(kNobody, step, [&] { canvas::WriteDrawingFile(saved, Fs(file)); });
+    const QByteArray left = Bytes(file);
+    const QStringList copies = entries().filter(QStringLiteral(".Tilleuls.mtf.~ombreval-"));
+    const bool damaged = left != old && left != written;
+    // Newer than the file: written after the file's last change (the room a write in place
+    // reserves changes its time, not its bytes).
+    const bool newer =
+        copies.size() == 1 &&
+        std::filesystem::last_write_time(Fs(shared.path() + QLatin1Char('/') + copies[0])) >=
+            std::filesystem::last_write_time(Fs(file));
+
+    port.clear();
+    port.textAnswers.push_back(file);
+    port.messageAnswers.push_back(ui::MessageAnswer::Yes);
+    {
+      const ActingAs nobody(kNobody);
+      ASSERT_TRUE(nobody.Acting());
+      Choose("mnuFile_Open");
+    }
+    ASSERT_EQ(window.Context().networkFile, file);
+    if (damaged) {
+      ++refused;
+      ASSERT_EQ(copies.size(), 1);
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_TRUE(port.boxes()[0].text.startsWith(QStringLiteral("Dessin ") + file +
+                                                  QStringLiteral(" refusé : ")))
+          << port.boxes()[0].text.toStdString();
+      EXPECT_TRUE(port.boxes()[0].text.contains(shared.path() + QLatin1Char('/') + copies[0]))
+          << port.boxes()[0].text.toStdString();
+      EXPECT_EQ(port.boxes()[0].buttons, ui::MessageButtons::YesNo);
+    } else {
+      EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+    }
+    EXPECT_EQ(holds("Nod_Nouveau"), left != old);
+    EXPECT_EQ(holds("Nod_Ancien"), left == old);
+
+    // The file system's clock moves by steps of a few milliseconds: the saves come after it has
+    // passed the time of the copy.
+    QTest::qWait(30);
+    port.clear();
+    {
+      const ActingAs nobody(kNobody);
+      PressSave(window);
+    }
+    EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+    EXPECT_EQ(Bytes(file), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+    // A copy newer than the file stays through that save; the one the drawing was taken from
+    // goes once the file holds it.
+    EXPECT_EQ(entries().size(), (left == old && newer) ? 2 : 1);
+    QTest::qWait(30);
+    {
+      const ActingAs nobody(kNobody);
+      PressSave(window);
+    }
+    EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Tilleuls.mtf")});
+    struct stat kept {};
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &kept), 0);
+    EXPECT_EQ(kept.st_uid, 1u);
+    EXPECT_EQ(kept.st_mode & 07777, 0666u);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GT(refused, 0);
+}
+
+// "Sauvegarder sous..." given the very file the window opened, which another window has saved
+// since, asks as "Sauvegarder" does, and keeps the other's save on "Non"; another name asks nothing.
+TEST_F(SaveMenusTest, SaveAsOverTheFileAnotherWindowSavedSinceAsksFirst) {
+  ui::ScriptedUserInterface otherPort;
+  frmMain other;
+  ASSERT_NO_FATAL_FAILURE(OpenInAnotherWindow(other, otherPort));
+  MoveAll(other, Qt::Key_Down);
+  PressSave(other);
+  ASSERT_TRUE(otherPort.boxes().empty());
+  const QByteArray theirs = Bytes(network);
+
+  MoveAll(window, Qt::Key_Right);
+  const struct {
+    const char* name;
+    ui::MessageAnswer answer;
+    bool written;
+  } cases[] = {{"kept on Non", ui::MessageAnswer::No, false},
+               {"replaced on Oui", ui::MessageAnswer::Yes, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.clear();
+    port.textAnswers.push_back(network);
+    port.messageAnswers.push_back(c.answer);
+    Choose("mnuFile_SaveAs");
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(port.boxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_TRUE(port.boxes()[0].text.startsWith(QStringLiteral("Le fichier ") + network +
+                                                QStringLiteral(" a été modifié sur le disque le ")))
+        << port.boxes()[0].text.toStdString();
+    EXPECT_EQ(Bytes(network) == theirs, !c.written);
+  }
+  EXPECT_EQ(Bytes(network), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+  port.clear();
+  port.textAnswers.push_back(Path("Copie.mtf"));
+  Choose("mnuFile_SaveAs");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  other.Context().quitAsked = true;
+}
+
 // Two windows on one network file: a window's Ctrl+S over a file that the other has saved since
 // this one opened or saved it asks first, naming the change, and keeps the other's save on No;
 // on Yes it writes its own. A window's own saves one after another ask nothing.
 TEST_F(SaveMenusTest, ASaveOverAnotherWindowsSaveAsksFirst) {
   ui::ScriptedUserInterface otherPort;
   frmMain other;
-  other.Context().setUi(otherPort);
-  ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
-  QMenu* file = other.Menu("mnuFile");
-  ASSERT_NE(file, nullptr);
-  emit file->aboutToShow();
-  otherPort.textAnswers.push_back(network);
-  other.MenuAction("mnuFile_Open")->trigger();
-  ASSERT_EQ(other.Context().networkFile, network);
-  window.show();
-  other.show();
+  ASSERT_NO_FATAL_FAILURE(OpenInAnotherWindow(other, otherPort));
 
   MoveAll(window, Qt::Key_Right);
   PressSave(window);

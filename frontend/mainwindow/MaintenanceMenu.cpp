@@ -22,7 +22,7 @@ void RegisterMaintenanceCommands(NetworkDocument& document) {
   document.AddCommand("mnuUtil_MajObjByIname", [doc] {
     core::ProgramContext& ctx = doc->Context();
     if (!core::AskConfirmation(
-            ctx, QStringLiteral("Les libellés des elm prendront les valeurs internes des identifiants"),
+            ctx, QStringLiteral("Les libellés des éléments prendront la valeur de leurs identifiants : les libellés saisis seront remplacés."),
             QStringLiteral("Réinitialiser les libellés")))
       return;
     // One command, one undo entry.

@@ -103,7 +103,7 @@ TEST_F(MaintenanceMenuTest, LabelsAreResetToTheIdsOnlyAfterYes) {
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Réinitialiser les libellés"));
   EXPECT_EQ(port.boxes()[0].text,
-            QStringLiteral("Les libellés des elm prendront les valeurs internes des identifiants"));
+            QStringLiteral("Les libellés des éléments prendront la valeur de leurs identifiants : les libellés saisis seront remplacés."));
   EXPECT_EQ(TagOf(node, "libell"), "N1");
   EXPECT_EQ(TagOf(element, "libell"), "DO amont");
 

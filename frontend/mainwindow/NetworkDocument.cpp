@@ -36,12 +36,14 @@
 #include <QFileInfo>
 
 #include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ombreval::mainwindow {
@@ -357,12 +359,16 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   if (path.isEmpty()) path = core::NormalizeSeparators(name);
   // Taken before the reading: a change made while it reads is one the window has not seen.
   const std::optional<canvas::FileStamp> stamp = canvas::StampOf(FsPath(path));
+  // Read from a save's whole copy, the drawing is not the file's: it takes the file's place at
+  // the next save.
+  bool fromCopy = false;
   try {
     canvas::ReadDrawingFile(Canvas(), FsPath(path), canvas::LoadMode::Replace);
   } catch (const std::exception& failure) {
-    // The canvas is as it was: the open network, its name and the caption stay.
-    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
-    return false;
+    // The canvas is as it was: the open network, its name and the caption stay, unless the user
+    // takes the whole copy a save that stopped before its end left of the drawing.
+    if (!OpenWholeCopy(path, QString::fromUtf8(failure.what()))) return false;
+    fromCopy = true;
   }
   ForgetFormerNetwork();
   KeepSettingsBackColour();
@@ -380,8 +386,45 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   // when the view now cuts the network, the whole network is framed.
   FrameNetworkIfCut();
   savedRevision_ = Canvas().Revision();
+  if (fromCopy) {
+    savedRevision_.reset();
+  } else {
+    takenCopy_.reset();
+  }
   Changed();
   return true;
+}
+
+bool NetworkDocument::OpenWholeCopy(const QString& path, const QString& refusal) {
+  const std::vector<std::filesystem::path> copies = canvas::WholeCopiesOf(FsPath(path));
+  if (copies.empty()) {
+    ctx_.ui().exclamation(refusal);
+    return false;
+  }
+  const QString copy = QString::fromStdString(copies.front().string());
+  const QString when =
+      QFileInfo(copy).lastModified().toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"));
+  if (ctx_.ui().messageBox(
+          refusal + QStringLiteral("\r\rUne sauvegarde de ce dessin qui ne s'est pas terminée "
+                                   "en a laissé une copie entière, écrite le ") +
+              when + QStringLiteral(" :\r") + copy +
+              QStringLiteral("\r\rVoulez-vous ouvrir cette copie ? Le dessin prendra la place du "
+                             "fichier à votre prochaine sauvegarde."),
+          ui::kProgramTitle, ui::MessageIcon::Exclamation, ui::MessageButtons::YesNo) !=
+      ui::MessageAnswer::Yes) {
+    return false;
+  }
+  const std::optional<canvas::FileStamp> stamp = canvas::StampOf(copies.front());
+  try {
+    canvas::ReadDrawingFile(Canvas(), copies.front(), canvas::LoadMode::Replace);
+    takenCopy_.reset();
+    if (stamp) takenCopy_ = TakenCopy{copies.front(), *stamp, path};
+    return true;
+  } catch (const std::exception& failure) {
+    // Changed or gone since it was looked at: said as any drawing refused.
+    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
+    return false;
+  }
 }
 
 void NetworkDocument::ReadActiveScenario() {
@@ -421,15 +464,32 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
       ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
       return false;
     }
+    ForgetTakenCopy(path);
   } else {
     name.clear();
-    if (!drawing::SaveDrawing(ctx_, Canvas(), name)) name.clear();
-    if (!name.isEmpty()) StampFile(name, canvas::StampOf(FsPath(name)));
+    if (!drawing::SaveDrawing(ctx_, Canvas(), name,
+                              [this](const QString& chosen) { return MayOverwriteChanges(chosen); })) {
+      name.clear();
+    }
+    if (!name.isEmpty()) {
+      StampFile(name, canvas::StampOf(FsPath(name)));
+      ForgetTakenCopy(name);
+    }
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
   if (!name.isEmpty()) savedRevision_ = Canvas().Revision();
   return !name.isEmpty();
+}
+
+void NetworkDocument::ForgetTakenCopy(const QString& path) {
+  if (!takenCopy_) return;
+  const TakenCopy taken = *std::exchange(takenCopy_, std::nullopt);
+  if (QFileInfo(path).absoluteFilePath() != QFileInfo(taken.file).absoluteFilePath()) return;
+  const std::optional<canvas::FileStamp> now = canvas::StampOf(taken.copy);
+  // Another user's copy in a folder with the sticky bit stays: a later save of its owner's
+  // removes it, the file now holding a drawing saved after it.
+  if (now && now->SameFileUnchanged(taken.stamp)) ::unlink(taken.copy.c_str());
 }
 
 void NetworkDocument::StampFile(const QString& name, std::optional<canvas::FileStamp> stamp) {
@@ -439,7 +499,10 @@ void NetworkDocument::StampFile(const QString& name, std::optional<canvas::FileS
 
 bool NetworkDocument::MayOverwriteChanges(const QString& name) {
   const QString path = core::NormalizeSeparators(name.trimmed());
-  if (!fileStamp_ || path != stampedFile_) return true;
+  if (!fileStamp_ ||
+      QFileInfo(path).absoluteFilePath() != QFileInfo(stampedFile_).absoluteFilePath()) {
+    return true;
+  }
   const std::optional<canvas::FileStamp> now = canvas::StampOf(FsPath(path));
   // A file gone since is written anew: nothing of anyone's is lost.
   if (!now || now->SameFileUnchanged(*fileStamp_)) return true;
@@ -513,6 +576,7 @@ void NetworkDocument::pCloseCurrFile() {
   ctx_.networkFile.clear();
   savedRevision_.reset();
   fileStamp_.reset();
+  takenCopy_.reset();
   stampedFile_.clear();
   ctx_.currentAction.clear();
   ctx_.idCounters.Reset();
@@ -917,9 +981,16 @@ void NetworkDocument::MenuSaveAs() {
   // so the new file holds them as they are now.
   WriteParameterObjects();
   QString name;
-  if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
+  // The file the window read or last saved, chosen again here, is the one "Sauvegarder" writes:
+  // another save made since is named before it is lost.
+  if (!drawing::SaveDrawing(ctx_, Canvas(), name,
+                            [this](const QString& chosen) { return MayOverwriteChanges(chosen); }) ||
+      name.trimmed().isEmpty()) {
+    return;
+  }
   ctx_.networkFile = name;
   StampFile(name, canvas::StampOf(FsPath(name)));
+  ForgetTakenCopy(name);
   SetCaption(name);
   savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();

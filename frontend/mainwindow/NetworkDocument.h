@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -168,6 +169,15 @@ class NetworkDocument {
 
  private:
   bool OpenNetwork(const QString& name, bool recordRecent);
+  // The network file at `path` does not read as a drawing (`refusal` says why): names the newest
+  // whole copy that a save of it left when it stopped before its end, and reads it into the
+  // canvas when the user asks. False when there is none (the refusal is said alone) or the
+  // user keeps the canvas as it was.
+  bool OpenWholeCopy(const QString& path, const QString& refusal);
+  // After a save of the network under `path`: the copy the drawing was taken from goes once the
+  // file it stands for holds the drawing (when nothing wrote the copy since it was read); a save
+  // under another name leaves it to the file it stands for.
+  void ForgetTakenCopy(const QString& path);
   // Asks whether the open network is to be saved before it is replaced or closed and saves it on
   // Yes. False when the user cancelled the question or the save.
   bool SaveBeforeReplacing(const QString& name);
@@ -230,6 +240,14 @@ class NetworkDocument {
   // The network file as this window last read or wrote it, and its path (none: never).
   std::optional<canvas::FileStamp> fileStamp_;
   QString stampedFile_;
+  // The whole copy of a stopped save the open network was read from, as it was read, and the
+  // network file it stands for.
+  struct TakenCopy {
+    std::filesystem::path copy;
+    canvas::FileStamp stamp;
+    QString file;
+  };
+  std::optional<TakenCopy> takenCopy_;
   // Whether the network held nodes when the menus were last set.
   bool nodes_ = false;
   std::map<std::string, std::function<void()>> commands_;

@@ -1164,6 +1164,7 @@ struct ChangeRefusedCase {
   const char* named;  // the file the box names, in the run folder
   const char* owner;
   const char* cause;  // "": the sticky bit's
+  mode_t umask = 022;  // of the earlier run's files
 };
 
 // A run folder where an earlier run succeeded, whose files the user of a run command may not
@@ -1192,6 +1193,8 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
        "Caquot10_Tilleuls.msg", "root", "fichier en lecture seule pour cet utilisateur (droits rw-r--r--)"},
       {"another user's run, sticky bit, the command's check refuses", "mnuScn_ModeleGen", 01777,
        true, true, "Caquot10_Tilleuls.msg", "root", ""},
+      {"another user's files every user may write, sticky bit", "mnuScn_ModeleRun", 01777, true,
+       false, "Caquot10_Tilleuls.msg", "root", "", 0},
       {"the user's own run log read-only", "mnuScn_ModeleRun", 0755, false, false,
        "Caquot10_Tilleuls.msg", "nobody", "fichier en lecture seule pour cet utilisateur (droits r--r--r--)"},
       {"the user's own run log read-only, the command's check refuses", "mnuScn_ModeleGen", 0755,
@@ -1226,7 +1229,9 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
                "out Caquot10_Tilleuls.deb\nout Caquot10_Tilleuls.ext\nout Caquot10_Tilleuls.res\n");
     setRain("Caquot_T10");
     port.clear();
+    ::umask(c.umask);
     document.Dispatch("mnuScn_ModeleRun");
+    ::umask(022);
     ASSERT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
     for (const QFileInfo& entry : QDir(run).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                           QDir::System | QDir::NoDotAndDotDot)) {
@@ -1262,9 +1267,16 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
                           QString::fromUtf8(c.owner) +
                           QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur nobody : ") +
                           cause + QLatin1Char('.');
+    // What helps: in a folder with the sticky bit only the owner may replace the file, whatever
+    // its rights; elsewhere a file its owner makes writable for this user.
+    const QString remedy =
+        *c.cause ? QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié : faites "
+                                  "rendre ce fichier modifiable par son propriétaire")
+                 : QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié : faites "
+                                  "retirer ce fichier par son propriétaire (ou l'administrateur), "
+                                  "seul à pouvoir le remplacer dans ce dossier");
     EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const QString& text) {
-      return text.startsWith(named) &&
-             text.contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié"));
+      return text.startsWith(named) && text.contains(remedy);
     })) << named.toStdString() << "\nboxes: "
         << QStringList(QList<QString>(boxes.begin(), boxes.end())).join(u'|').toStdString();
     if (c.rainDeleted) {

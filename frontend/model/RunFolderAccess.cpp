@@ -104,8 +104,8 @@ class Folder {
   }
 
   // Why the user may not replace or remove the entry of the folder at `path`; `asFolder`: a folder
-  // taken away with what it holds.
-  QString EntryCause(const QString& path, bool asFolder) const {
+  // taken away with what it holds. `ownerOnly` tells the cause is the folder's sticky bit.
+  QString EntryCause(const QString& path, bool asFolder, bool* ownerOnly = nullptr) const {
     const Looked entry = Look(path);
     if (!entry.found) return {};
     const mode_t type = entry.status.stx_mode & S_IFMT;
@@ -117,6 +117,7 @@ class Folder {
     const uid_t user = ::geteuid();
     if ((status_.status.stx_mode & S_ISVTX) != 0 && user != 0 && user != entry.status.stx_uid &&
         user != Owner()) {
+      if (ownerOnly) *ownerOnly = true;
       return StickyCause();
     }
     return AccessCause(path, asFolder ? W_OK | X_OK : W_OK, entry.status.stx_mode, asFolder);
@@ -191,19 +192,21 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
   const QFileInfoList entries = QDir(folder).entryInfoList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   bool found = false;
-  const auto note = [&](const QFileInfo& entry, const QString& cause) {
+  const auto note = [&](const QFileInfo& entry, const QString& cause, bool ownerOnly) {
     if (found) {
       ++obstacle.others;
       return;
     }
     found = true;
+    obstacle.ownerOnly = ownerOnly;
     obstacle.path = entry.filePath();
     obstacle.owner = UserName(Look(entry.filePath()).status.stx_uid);
     obstacle.cause = cause;
   };
   const auto look = [&](const QFileInfo& entry, bool asFolder) {
-    const QString cause = runFolder.EntryCause(entry.filePath(), asFolder);
-    if (!cause.isEmpty()) note(entry, cause);
+    bool ownerOnly = false;
+    const QString cause = runFolder.EntryCause(entry.filePath(), asFolder, &ownerOnly);
+    if (!cause.isEmpty()) note(entry, cause, ownerOnly);
   };
   for (const QString& name : names) {
     for (const QFileInfo& entry : entries) {
@@ -238,7 +241,10 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
           looked << entry.fileName();
           const engines::FileAccess access = engines::run_file_access(
               opened.descriptor(), Native(entry.fileName()).toStdString(), file.use);
-          if (access.blocked()) note(entry, EngineRuleCause(runFolder, entry.filePath(), access));
+          if (access.blocked()) {
+            note(entry, EngineRuleCause(runFolder, entry.filePath(), access),
+                 access.cause == engines::FileAccess::Cause::sticky);
+          }
         }
       }
     }
@@ -281,12 +287,19 @@ QString WriteObstacleText(const WriteObstacle& obstacle) {
     others = QStringLiteral("\n(et ") + QString::number(obstacle.others) +
              QStringLiteral(" autres fichiers du dossier)");
   }
+  // Where the sticky bit keeps a file its owner's, no right given to others helps: only the owner
+  // may take it away.
+  const QString remedy =
+      obstacle.ownerOnly
+          ? QStringLiteral("faites retirer ce fichier par son propriétaire (ou l'administrateur), "
+                           "seul à pouvoir le remplacer dans ce dossier")
+          : QStringLiteral("faites rendre ") +
+                (obstacle.runFolder ? QStringLiteral("ce dossier") : QStringLiteral("ce fichier")) +
+                QStringLiteral(" modifiable par son propriétaire (ou l'administrateur)");
   return what + obstacle.path + QStringLiteral("\n(propriétaire : ") + obstacle.owner + change +
          obstacle.user + QStringLiteral(" : ") + obstacle.cause + QLatin1Char('.') + others +
-         QStringLiteral("\n\nAucun fichier du dossier de calcul n'a été modifié : faites rendre ") +
-         (obstacle.runFolder ? QStringLiteral("ce dossier") : QStringLiteral("ce fichier")) +
-         QStringLiteral(" modifiable par son propriétaire (ou l'administrateur), ou calculez sous "
-                        "un scénario d'un autre nom, puis relancez.");
+         QStringLiteral("\n\nAucun fichier du dossier de calcul n'a été modifié : ") + remedy +
+         QStringLiteral(", ou calculez sous un scénario d'un autre nom, puis relancez.");
 }
 
 }  // namespace ombreval::model

@@ -20,6 +20,9 @@ struct WriteObstacle {
   QString owner;      // its owner's user name, else the number
   QString user;       // the program's user (its effective user)
   QString cause;
+  // The folder's sticky bit is the cause: there only the file's owner (or the administrator) may
+  // replace or remove it, whatever its rights.
+  bool ownerOnly = false;
   int others = 0;     // further files of the folder in the way
 };
 

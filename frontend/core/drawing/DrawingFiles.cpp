@@ -56,7 +56,8 @@ T HeldNearest(const QString& text, bool& held) {
 
 }  // namespace
 
-bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName) {
+bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName,
+                 const std::function<bool(const QString&)>& mayOverwrite) {
   if (canvas.ObjectCount() == 0) return false;
   if (fileName.trimmed().isEmpty()) fileName = ctx.networkFile;
   fileName = core::ShowSaveFileDialog(ctx, QStringLiteral("Sauvegarder le dessin en fichier"),
@@ -76,6 +77,7 @@ bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QStrin
     return false;
   }
   ctx.workingFolder = core::GetDirPart(fileName);
+  if (mayOverwrite && !mayOverwrite(fileName)) return false;
   if (!MayReplace(ctx, fileName)) return false;
   try {
     canvas::WriteDrawingFile(canvas, std::filesystem::path(fileName.toStdString()));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,9 +21,11 @@ namespace ombreval::drawing {
 // PNG, SVG, PDF): such a name is refused with the box "Erreur de sauvegarde" naming it, nothing
 // written, as pictures are exported by ExportDrawing. False when the canvas is empty (no dialog),
 // when the dialog is cancelled, when
-// the user keeps a write-protected file (MayReplace), or after the box "Erreur de sauvegarde"
+// the user keeps a write-protected file (MayReplace) or, asked by `mayOverwrite` (given the name
+// chosen), a file another save changed since, or after the box "Erreur de sauvegarde"
 // with the reason when the file could not be written (the previous file is then kept whole).
-bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName);
+bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName,
+                 const std::function<bool(const QString&)>& mayOverwrite = {});
 
 // Whether a save may replace the file: true unless it is write-protected and the user answers No
 // to the question "Le fichier ... est protégé en écriture. Voulez-vous le remplacer ?".

@@ -1212,16 +1212,70 @@ bool IsHiddenPartialFile(const std::string& entry, const std::string& prefix) {
   });
 }
 
-// The hidden files left by saves of this file that were killed before their rename.
-void RemovePartialFiles(const fs::path& folder, const fs::path& target) {
+struct HiddenCopy {
+  fs::path path;
+  struct stat status;
+};
+
+// The hidden files that saves of this file left beside it, the newest first.
+std::vector<HiddenCopy> HiddenCopies(const fs::path& folder, const fs::path& target) {
   const std::string prefix = HiddenPrefix(target);
+  std::vector<HiddenCopy> copies;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ignored;
-    if (IsHiddenPartialFile(it->path().filename().string(), prefix) &&
-        it->is_regular_file(ignored)) {
-      fs::remove(it->path(), ignored);
+    HiddenCopy copy{it->path(), {}};
+    if (IsHiddenPartialFile(copy.path.filename().string(), prefix) &&
+        ::lstat(copy.path.c_str(), &copy.status) == 0 && S_ISREG(copy.status.st_mode)) {
+      copies.push_back(std::move(copy));
     }
+  }
+  const auto written = [](const struct stat& s) {
+    return std::pair(s.st_mtim.tv_sec, s.st_mtim.tv_nsec);
+  };
+  std::sort(copies.begin(), copies.end(), [&](const HiddenCopy& a, const HiddenCopy& b) {
+    return written(a.status) > written(b.status);
+  });
+  return copies;
+}
+
+bool ReadsAsDrawing(const fs::path& path) {
+  try {
+    ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  try {
+    return ReadWholeFile(a, kMaxDrawingFileBytes).Text() ==
+           ReadWholeFile(b, kMaxDrawingFileBytes).Text();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The hidden files left by saves of this file that stopped before their end, where the file
+// holds a whole drawing saved since (or the very bytes of the copy): a copy written after the
+// file, or beside a file that does not read as a drawing (a save killed while it wrote the file in
+// place), may be all that is left of the drawing, and stays.
+void RemovePartialFiles(const fs::path& folder, const fs::path& target) {
+  const std::vector<HiddenCopy> copies = HiddenCopies(folder, target);
+  if (copies.empty()) return;
+  struct stat file {};
+  if (::stat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return;
+  const auto olderThanFile = [&](const struct stat& s) {
+    return std::pair(s.st_mtim.tv_sec, s.st_mtim.tv_nsec) <
+           std::pair(file.st_mtim.tv_sec, file.st_mtim.tv_nsec);
+  };
+  std::optional<bool> whole;
+  for (const HiddenCopy& copy : copies) {
+    if (!olderThanFile(copy.status) && !SameBytes(copy.path, target)) continue;
+    if (!whole) whole = ReadsAsDrawing(target);
+    if (!*whole) return;
+    std::error_code ignored;
+    fs::remove(copy.path, ignored);
   }
 }
 
@@ -1300,9 +1354,12 @@ FileStamp WriteInPlace(const Canvas& canvas, const fs::path& target, const fs::p
 //  - the file is opened for writing without being emptied, and the room the drawing needs is
 //    reserved (the size limit and the disk's free room met) before any of its bytes changes: a
 //    failure there leaves the file as it was, and the copy is removed;
-//  - the bytes are then written over the file from its start, the file cut at their end and
-//    flushed to disk, and only then is the copy removed: a failure meanwhile keeps the copy,
-//    which the message names.
+//  - the file's first byte is then made one no drawing begins with, and flushed, so that from
+//    here on the file reads as a drawing only once whole; the other bytes are written over the
+//    file, the file cut at their end and flushed to disk, then the first byte written and
+//    flushed, and only then is the copy removed: a failure meanwhile keeps the copy, which the
+//    message names, and a save killed meanwhile leaves a file the next opening refuses and the
+//    copy it then offers (WholeCopiesOf).
 // The file keeps its owner and its permissions.
 FileStamp WriteFromCopy(const fs::path& copy, std::uintmax_t size, const fs::path& target,
                         const fs::path& reportAs, int refusal) {
@@ -1338,22 +1395,35 @@ FileStamp WriteFromCopy(const fs::path& copy, std::uintmax_t size, const fs::pat
     SaveFailure(reportAs, system_cause(error) + " ; le dessin entier est gardé dans " +
                               copy.string());
   };
+  const auto put = [&](const char* bytes, std::size_t count, std::uintmax_t at) {
+    for (std::size_t done = 0; done < count;) {
+      const ssize_t m = ::pwrite(out.fd, bytes + done, count - done, static_cast<off_t>(at + done));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) kept(m < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(m);
+    }
+  };
+  char first = 0;
+  if (size > 0) {
+    if (::pread(in.fd, &first, 1, 0) != 1) untouched("copie faite à part illisible");
+    const char none = '\0';
+    put(&none, 1, 0);
+    if (::fsync(out.fd) != 0) kept(errno);
+  }
   std::vector<char> buffer(std::size_t{1} << 20);
-  for (std::uintmax_t done = 0; done < size;) {
+  for (std::uintmax_t done = std::min<std::uintmax_t>(size, 1); done < size;) {
     const ssize_t n = ::pread(in.fd, buffer.data(), buffer.size(), static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) kept(n < 0 ? errno : EIO);
-    for (std::size_t put = 0; put < static_cast<std::size_t>(n);) {
-      const ssize_t m = ::pwrite(out.fd, buffer.data() + put, static_cast<std::size_t>(n) - put,
-                                 static_cast<off_t>(done + put));
-      if (m < 0 && errno == EINTR) continue;
-      if (m <= 0) kept(m < 0 ? errno : EIO);
-      put += static_cast<std::size_t>(m);
-    }
+    put(buffer.data(), static_cast<std::size_t>(n), done);
     done += static_cast<std::uintmax_t>(n);
   }
   if (::ftruncate(out.fd, static_cast<off_t>(size)) != 0) kept(errno);
   if (::fsync(out.fd) != 0) kept(errno);
+  if (size > 0) {
+    put(&first, 1, 0);
+    if (::fsync(out.fd) != 0) kept(errno);
+  }
   const FileStamp stamp = StampOfOpen(out.fd, reportAs);
   const int fd = std::exchange(out.fd, -1);
   if (::close(fd) != 0) kept(errno);
@@ -1362,6 +1432,16 @@ FileStamp WriteFromCopy(const fs::path& copy, std::uintmax_t size, const fs::pat
 }
 
 }  // namespace
+
+std::vector<fs::path> WholeCopiesOf(const fs::path& path) {
+  const fs::path target = FinalTarget(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::vector<fs::path> whole;
+  for (const HiddenCopy& copy : HiddenCopies(folder, target)) {
+    if (ReadsAsDrawing(copy.path)) whole.push_back(copy.path);
+  }
+  return whole;
+}
 
 std::optional<FileStamp> StampOf(const fs::path& path) {
   struct statx s {};

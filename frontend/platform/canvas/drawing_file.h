@@ -84,9 +84,10 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // the previous file is whole, the temporary file removed, and CanvasError names the cause in
 // French; the process's file-size signal is ignored meanwhile, so the limit is a failure like any
 // other. Through a symbolic link, the file the link leads to is replaced and the link kept; a
-// device named so is written as it stands. The hidden files of earlier saves of the same file
-// that were killed before their rename are removed; they bear a mark of their own
-// (".<name>.~ombreval-XXXXXX.partiel"), so that no file of the user's is taken for one. No other file is touched: a file whose name
+// device named so is written as it stands. The hidden files that earlier saves of the same file
+// left when they stopped before their end are removed where the file holds a whole drawing
+// written after them; they bear a mark of their own (".<name>.~ombreval-XXXXXX.partiel"), so
+// that no file of the user's is taken for one. No other file is touched: a file whose name
 // differs in letter case only is another document and stays.
 // A file the user may write but not replace (another user's file in a folder with the sticky
 // bit, a folder the user may not write) is written in place from a whole copy made aside first;
@@ -94,6 +95,11 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // Returns the stamp of the file written.
 FileStamp WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
                            const SaveHooks& hooks = {});
+
+// The hidden copies beside the file that saves of it left when they stopped before their end
+// and that read as a whole drawing, the newest first: what a save killed while it wrote the file
+// in place leaves of the drawing.
+std::vector<std::filesystem::path> WholeCopiesOf(const std::filesystem::path& path);
 
 // The file a path names once its symbolic links are followed (the path itself when none).
 std::filesystem::path FinalTarget(const std::filesystem::path& path);

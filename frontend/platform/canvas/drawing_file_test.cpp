@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -695,14 +696,15 @@ TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
 }
 
 // The save writes the file named and nothing else: through a link it replaces the file the link
-// leads to and keeps the link; the hidden file of a save killed before its rename goes with the
-// next save of that file, and only that one: the user's own hidden files stay.
+// leads to and keeps the link; the hidden file of a save killed before the file was last saved
+// goes with the next save of that file, and only that one: the user's own hidden files stay.
 TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
   Canvas canvas;
   BuildFixture(canvas);
   const std::string drawing = SerializeDrawing(canvas);
   fs::create_directories(folder / "etudes");
-  WriteBytes(folder / "etudes" / "reseau.mtf", "old");
+  Canvas old;
+  WriteDrawingFile(old, folder / "etudes" / "reseau.mtf");
   fs::create_symlink("etudes/reseau.mtf", folder / "lien.mtf");
   const std::string killed = ".reseau.mtf.~ombreval-Ab12Cd.partiel";
   // The user's own hidden copies beside the network, whatever they look like, and the leftovers
@@ -717,6 +719,8 @@ TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
                                 ".autre.mtf.~ombreval-Ab12Cd.partiel",
                                 "reseau.mtf.~ombreval-Ab12Cd.partiel"};
   WriteBytes(folder / "etudes" / killed, "partial");
+  fs::last_write_time(folder / "etudes" / killed,
+                      fs::last_write_time(folder / "etudes" / "reseau.mtf") - std::chrono::hours(1));
   for (const std::string& other : others) WriteBytes(folder / "etudes" / other, "user's");
 
   WriteDrawingFile(canvas, folder / "lien.mtf");
@@ -735,6 +739,62 @@ TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
   EXPECT_EQ(ReadBytes(private_file), drawing);
   EXPECT_EQ(fs::status(private_file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The hidden copy a save leaves when it stops before its end may be all that is left of the
+// drawing: a save removes it only where the file holds a whole drawing saved after it, or the
+// copy's very bytes. The opening names the copies that read as a whole drawing, the newest first.
+TEST_F(DrawingFileTest, ASaveKeepsTheCopyOfAStoppedSaveWhileTheFileDoesNotHoldItsDrawing) {
+  Canvas saved;
+  BuildFixture(saved);
+  const std::string drawing = SerializeDrawing(saved);
+  Canvas empty;
+  const std::string other = SerializeDrawing(empty);
+  const fs::path path = folder / "reseau.mtf";
+  const std::string copy = ".reseau.mtf.~ombreval-Ab12Cd.partiel";
+  const auto hour = std::chrono::hours(1);
+  const struct {
+    const char* name;
+    std::string file;  // what the file holds
+    std::string copy;  // and the copy
+    int copyAge;       // the copy's age less the file's, in hours
+    bool removed;
+  } cases[] = {
+      {"a whole drawing saved after the copy", other, drawing, 1, true},
+      {"a whole drawing saved after a cut copy", other, drawing.substr(0, 40), 1, true},
+      {"the copy's bytes", drawing, drawing, -1, true},
+      {"a drawing written in place and cut short", drawing.substr(0, 50), drawing, 1, false},
+      {"a drawing written in place, the old tail after it", drawing + "]}\n", drawing, 1, false},
+      {"a whole drawing older than the copy", other, drawing, -1, false},
+      {"a whole drawing older than a cut copy", other, drawing.substr(0, 40), -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteBytes(path, c.file);
+    WriteBytes(folder / copy, c.copy);
+    fs::last_write_time(folder / copy, fs::last_write_time(path) - c.copyAge * hour);
+    EXPECT_EQ(WholeCopiesOf(path),
+              c.copy == drawing ? std::vector<fs::path>{folder / copy} : std::vector<fs::path>{});
+    WriteDrawingFile(saved, path);
+    EXPECT_EQ(ReadBytes(path), drawing);
+    EXPECT_EQ(fs::exists(folder / copy), !c.removed);
+  }
+
+  // The newest whole copy first; a cut one is none.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  WriteBytes(path, drawing.substr(0, 50));
+  const std::string copies[] = {".reseau.mtf.~ombreval-Aaaaaa.partiel",
+                                ".reseau.mtf.~ombreval-Bbbbbb.partiel",
+                                ".reseau.mtf.~ombreval-Cccccc.partiel"};
+  WriteBytes(folder / copies[0], other);
+  WriteBytes(folder / copies[1], drawing);
+  WriteBytes(folder / copies[2], drawing.substr(0, 60));
+  fs::last_write_time(folder / copies[0], fs::last_write_time(path) - 2 * hour);
+  fs::last_write_time(folder / copies[1], fs::last_write_time(path) - hour);
+  EXPECT_EQ(WholeCopiesOf(path), (std::vector<fs::path>{folder / copies[1], folder / copies[0]}));
 }
 
 // A save the system stops ends with the cause in French, the old file whole, no hidden file left
