@@ -190,7 +190,8 @@ TEST_F(TrevanilTest, ProgramWritesItsFilesInItsCurrentFolder) {
   EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.TMP")));
   EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.ctl")));
   EXPECT_EQ(program.state(), QProcess::Running) << "the window stays until it is closed";
-  program.kill();
+  // Ended as a session's end ends it: its work folder goes with it.
+  program.terminate();
   program.waitForFinished();
 
   QProcess missing;
@@ -232,7 +233,7 @@ TEST_F(TrevanilTest, ProgramTakesItsGlyphsFromTheSymbolsFolderOfTheSettingsBesid
     errors += QString::fromUtf8(trevanil.readAllStandardError());
   }
   EXPECT_TRUE(errors.contains(message)) << errors.toStdString();
-  trevanil.kill();
+  trevanil.terminate();
   trevanil.waitForFinished();
 }
 
