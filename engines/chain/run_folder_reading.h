@@ -1,8 +1,8 @@
 #pragma once
 // What the chain tests read in a run folder: the lines of a text file, the
 // model a folder's "scenario.nom" names, an element's record in the element
-// index, and the percentage of an engine's continuity line; and a step's
-// name in a table of cases.
+// index, and the percentage of an engine's continuity line; a change of one
+// value of an element's data; and a step's name in a table of cases.
 
 #include "fixed_field.h"
 #include "test_folder.h"
@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,18 @@ inline int element_record(const engines::testing_support::Folder& dir, const std
   }
   ADD_FAILURE() << name << " not in the index";
   return 1;
+}
+
+// Value k (from 1) of an element's 812-byte record becomes v.
+inline std::function<void(const engines::testing_support::Folder&, const std::string&)> element_value(
+    std::string element, int k, float v) {
+  return [=](const engines::testing_support::Folder& dir, const std::string& model) {
+    std::string li2 = dir.read(model + ".LI2");
+    const auto at = static_cast<std::size_t>(element_record(dir, model, element) - 1) * 812 +
+                    static_cast<std::size_t>(k - 1) * 4;
+    std::memcpy(li2.data() + at, &v, 4);
+    dir.write(model + ".LI2", li2);
+  };
 }
 
 // The percentage of the continuity line of an engine's log (" erreur de
