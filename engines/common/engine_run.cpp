@@ -570,7 +570,7 @@ void EngineRun::refuse_busy_folder() {
   // The run holds nothing in the folder: it writes and removes nothing there but its refusal, a
   // file of its own. Its error file keeps the verdict of the run that wrote it: the error files
   // alone say the verdicts of the folder (a runoff put in place by the partner takes back the
-  // routing's 0 itself, see take_back_partners_zero). Where the holder is the partner, it is
+  // routing's 0 itself, see partners_zero_taken_back). Where the holder is the partner, it is
   // looked at again: one that let the folder go meanwhile leaves it to this run, which goes on
   // as any run.
   if (!refused && !profile_.partner.empty() && other.program == profile_.partner &&
@@ -643,7 +643,7 @@ std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
   const uid_t user = ::geteuid();
   // What the run must read, replace or remove at its start, each file decided by the rule its
   // writing follows (run_file_access): its run files, the partner's error file for an engine
-  // whose results the partner reads (when it says 0: see take_back_partners_zero), and the files
+  // whose results the partner reads (when it says 0: see partners_zero_taken_back), and the files
   // the journal of a killed run names, which the run undoes.
   // `journal`: a file of a killed run's putting in place, looked at only where it stands; what
   // stands in the way of its undo but the user's rights (a folder under its name) the undo
@@ -678,12 +678,8 @@ std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
     if (file.name == partner_err && !verdict_says_success(in_folder(folder_, partner_err))) continue;
     // The journal is looked at as the run reads it: a folder under its name is named by the
     // reading.
-    const bool journal = file.use == FileUse::read_and_removed;
-    if (auto one = blocked(file.name, file.use, false)) {
-      if (journal && one->cause == system_cause_plain(EISDIR)) continue;
-      one->journal = journal;
+    if (auto one = blocked(file.name, file.use, file.use == FileUse::read_and_removed))
       found.push_back(std::move(*one));
-    }
   }
   // A killed run's putting in place, undone unless its error file said 0: its results under
   // their names are read (to tell them from other files) and removed, the files it set aside

@@ -56,8 +56,8 @@ bool holds_lock(int fd, const std::filesystem::path& folder) {
 }  // namespace
 
 RunFolderLock::RunFolderLock(RunFolderLock&& other) noexcept
-    : fd_(other.fd_), borrowed_(other.borrowed_), outcome_(other.outcome_), folder_(std::move(other.folder_)),
-      holder_(std::move(other.holder_)), error_(other.error_) {
+    : fd_(other.fd_), borrowed_(other.borrowed_), outcome_(other.outcome_),
+      folder_(std::move(other.folder_)), holder_(std::move(other.holder_)), error_(other.error_) {
   other.fd_ = -1;
   other.outcome_ = Outcome::no_lock;
 }
